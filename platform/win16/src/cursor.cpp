@@ -2,6 +2,7 @@
 // cursor object. The system arrow and I-beam are one shared object each, drawn
 // here; a module's cursors are built from its resources on first use.
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "internal.h"
@@ -87,7 +88,6 @@ const char* const kSystemIbeam =
     "................................\n"
     "................................\n"
     "................................\n"
-    "................................\n"
     "................................\n";
 
 struct CursorState {
@@ -117,7 +117,8 @@ int row_bytes(int width) { return ((width + 15) / 16) * 2; }
 HCURSOR make_system_cursor(const char* art) {
     textart::Picture picture;
     std::string error;
-    if (!textart::parse(art, kCursorSize, kCursorSize, picture, error)) return 0;
+    if (!textart::parse(art, kCursorSize, kCursorSize, picture, error))
+        throw std::logic_error("system cursor: " + error);
     std::vector<BYTE> and_plane, xor_plane;
     textart::planes(picture, row_bytes(kCursorSize), and_plane, xor_plane);
     const std::vector<BYTE> object = cursor_object(picture.x_hot, picture.y_hot, kCursorSize,

@@ -121,7 +121,7 @@ void FreeLibrary(HINSTANCE inst) {
 }
 
 FARPROC GetProcAddress(HINSTANCE inst, LPCSTR name) {
-    Call call("GetProcAddress", join({hex(inst), str(name)}));
+    Call call("GetProcAddress", join({hex(inst), name_or_id(name)}));
     const Module* module = find_module(inst);
     if (module == nullptr || name == nullptr || IS_INTRESOURCE(name))
         return call.ret(FARPROC{nullptr}, "NULL");
