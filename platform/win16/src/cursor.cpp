@@ -102,7 +102,9 @@ CursorState& state() {
     return s;
 }
 
-WORD le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD le16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 DWORD le32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
            (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
@@ -112,7 +114,9 @@ void put16(BYTE* p, int value) {
     p[1] = static_cast<BYTE>((value >> 8) & 0xFF);
 }
 
-int row_bytes(int width) { return ((width + 15) / 16) * 2; }
+int row_bytes(int width) {
+    return ((width + 15) / 16) * 2;
+}
 
 HCURSOR make_system_cursor(const char* art) {
     textart::Picture picture;
@@ -123,8 +127,8 @@ HCURSOR make_system_cursor(const char* art) {
     textart::planes(picture, row_bytes(kCursorSize), and_plane, xor_plane);
     const std::vector<BYTE> object = cursor_object(picture.x_hot, picture.y_hot, kCursorSize,
                                                    kCursorSize, and_plane.data(), xor_plane.data());
-    const HCURSOR handle = new_block(static_cast<DWORD>(object.size()), GMEM_MOVEABLE,
-                                     BlockKind::SystemCursor);
+    const HCURSOR handle =
+        new_block(static_cast<DWORD>(object.size()), GMEM_MOVEABLE, BlockKind::SystemCursor);
     find_block(handle)->bytes = object;
     return handle;
 }
@@ -226,7 +230,9 @@ void forget_module_cursors(HINSTANCE inst) {
 
 using namespace detail;
 
-int cursor_display_count() { return state().display_count; }
+int cursor_display_count() {
+    return state().display_count;
+}
 
 HCURSOR system_cursor(WORD idc) {
     if (idc == IDC_ARROW_ID) return state().arrow;
@@ -246,27 +252,27 @@ std::vector<BYTE> cursor_bytes(HCURSOR cursor) {
 using namespace win16::detail;
 
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
-    Call call("LoadCursor", join({hex(inst), name_or_id(name)}));
-    if (!IS_INTRESOURCE(name)) return call.ret(HCURSOR{0}, hex(0));
+    Call call("LoadCursor", [&] { return join({hex(inst), name_or_id(name)}); });
+    if (!IS_INTRESOURCE(name)) return call.ret(HCURSOR{0}, [&] { return hex(0); });
     const WORD id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
     if (inst == 0) {
         const HCURSOR handle = win16::system_cursor(id);
-        return call.ret(handle, hex(handle));
+        return call.ret(handle, [&] { return hex(handle); });
     }
     const ResourceTable* table = module_resources(inst);
-    if (table == nullptr) return call.ret(HCURSOR{0}, hex(0));
+    if (table == nullptr) return call.ret(HCURSOR{0}, [&] { return hex(0); });
     auto& loaded = state().loaded;
     const auto key = std::make_pair(inst, id);
     if (auto found = loaded.find(key); found != loaded.end())
-        return call.ret(found->second, hex(found->second));
+        return call.ret(found->second, [&] { return hex(found->second); });
     const std::vector<BYTE> object = object_from_resource(table, id);
-    if (object.empty()) return call.ret(HCURSOR{0}, hex(0));
+    if (object.empty()) return call.ret(HCURSOR{0}, [&] { return hex(0); });
     const HCURSOR handle = new_block(static_cast<DWORD>(object.size()), GMEM_MOVEABLE,
                                      BlockKind::ResourceCursor, inst);
-    if (handle == 0) return call.ret(HCURSOR{0}, hex(0));
+    if (handle == 0) return call.ret(HCURSOR{0}, [&] { return hex(0); });
     find_block(handle)->bytes = object;
     loaded[key] = handle;
-    return call.ret(handle, hex(handle));
+    return call.ret(handle, [&] { return hex(handle); });
 }
 
 HCURSOR CreateCursor(HINSTANCE inst, int x_hot, int y_hot, int width, int height,
@@ -275,21 +281,21 @@ HCURSOR CreateCursor(HINSTANCE inst, int x_hot, int y_hot, int width, int height
                                     ptr(and_plane), ptr(xor_plane)}));
     if (and_plane == nullptr || xor_plane == nullptr || width <= 0 || width > 256 || height <= 0 ||
         height > 256)
-        return call.ret(HCURSOR{0}, hex(0));
+        return call.ret(HCURSOR{0}, [&] { return hex(0); });
     const std::size_t plane = static_cast<std::size_t>(row_bytes(width)) * height;
     if (overruns_block(and_plane, plane) || overruns_block(xor_plane, plane))
-        return call.ret(HCURSOR{0}, hex(0));
+        return call.ret(HCURSOR{0}, [&] { return hex(0); });
     const std::vector<BYTE> object =
         cursor_object(x_hot, y_hot, width, height, static_cast<const BYTE*>(and_plane),
                       static_cast<const BYTE*>(xor_plane));
     const HCURSOR handle =
         new_block(static_cast<DWORD>(object.size()), GMEM_MOVEABLE, BlockKind::CreatedCursor, inst);
     if (handle != 0) find_block(handle)->bytes = object;
-    return call.ret(handle, hex(handle));
+    return call.ret(handle, [&] { return hex(handle); });
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {
-    Call call("DestroyCursor", hex(cursor));
+    Call call("DestroyCursor", [&] { return hex(cursor); });
     const Block* block = find_block(cursor);
     if (block == nullptr || block->kind != BlockKind::CreatedCursor) return call.ret(FALSE, "0");
     delete_block(cursor);
@@ -297,14 +303,14 @@ BOOL DestroyCursor(HCURSOR cursor) {
 }
 
 int ShowCursor(BOOL show) {
-    Call call("ShowCursor", dec(show));
+    Call call("ShowCursor", [&] { return dec(show); });
     int& count = state().display_count;
     count += show ? 1 : -1;
-    return call.ret(count, dec(count));
+    return call.ret(count, [&] { return dec(count); });
 }
 
 int GetSystemMetrics(int index) {
-    Call call("GetSystemMetrics", dec(index));
+    Call call("GetSystemMetrics", [&] { return dec(index); });
     const int value = (index == SM_CXCURSOR || index == SM_CYCURSOR) ? kCursorSize : 0;
-    return call.ret(value, dec(value));
+    return call.ret(value, [&] { return dec(value); });
 }

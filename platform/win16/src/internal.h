@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "win16/system.h"
@@ -12,11 +13,20 @@ namespace win16::detail {
 
 // ---- trace ----
 
+template <typename F>
+constexpr bool kShows = std::is_invocable_r_v<std::string, F>;
+
 // One traced call of the platform. Only the outermost call is recorded, so
-// LockResource does not also show the GlobalLock it makes.
+// LockResource does not also show the GlobalLock it makes. Given as
+// callables, the arguments and the result are formatted only when recorded,
+// which keeps untraced calls (every timer tick's) cheap.
 class Call {
-public:
+  public:
     Call(const char* name, std::string args);
+    template <typename F, std::enable_if_t<kShows<F>, int> = 0>
+    Call(const char* name, F&& args) : Call(name, std::string()) {
+        if (recording_) args_ = args();
+    }
     ~Call();
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
@@ -27,22 +37,28 @@ public:
         finish(" = " + shown);
         return value;
     }
+    template <typename T, typename F, std::enable_if_t<kShows<F>, int> = 0>
+    T ret(T value, F&& shown) {
+        finish(recording_ ? " = " + shown() : std::string());
+        return value;
+    }
     // Records "name(args)" for calls without a result.
     void done() { finish(""); }
 
-private:
+  private:
     void finish(const std::string& tail);
     const char* name_ = nullptr;
     std::string args_;
     bool outermost_ = false;
+    bool recording_ = false;  // outermost, with the trace on
     bool finished_ = false;
 };
 
-std::string hex(unsigned value);        // 0x0021
-std::string dec(long long value);       // 118
-std::string ptr(const void* address);   // 0x0021:0004 inside a block, a symbol name, or NULL
-std::string str(const char* text);      // "text" or NULL
-std::string name_or_id(LPCSTR name);    // 118 or "NAME"
+std::string hex(unsigned value);       // 0x0021
+std::string dec(long long value);      // 118
+std::string ptr(const void* address);  // 0x0021:0004 inside a block, a symbol name, or NULL
+std::string str(const char* text);     // "text" or NULL
+std::string name_or_id(LPCSTR name);   // 118 or "NAME"
 std::string join(std::initializer_list<std::string> parts);
 
 // ---- global blocks ----

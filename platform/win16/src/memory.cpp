@@ -24,7 +24,9 @@ BlockTable& table() {
     return t;
 }
 
-HGLOBAL handle_of(std::size_t slot) { return static_cast<HGLOBAL>(((slot + kFirstSlot) << 3) | 6); }
+HGLOBAL handle_of(std::size_t slot) {
+    return static_cast<HGLOBAL>(((slot + kFirstSlot) << 3) | 6);
+}
 
 bool slot_of(HGLOBAL handle, std::size_t& slot) {
     if ((handle & 7) != 6) return false;
@@ -95,7 +97,9 @@ void reset_blocks() {
 
 using namespace detail;
 
-std::size_t live_blocks() { return table().live; }
+std::size_t live_blocks() {
+    return table().live;
+}
 
 int lock_count(HGLOBAL mem) {
     const Block* block = find_block(mem);
@@ -107,51 +111,52 @@ int lock_count(HGLOBAL mem) {
 using namespace win16::detail;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
-    Call call("GlobalAlloc", join({hex(flags), dec(size)}));
+    Call call("GlobalAlloc", [&] { return join({hex(flags), dec(size)}); });
     const HGLOBAL handle = new_block(size, flags, BlockKind::Memory);
-    return call.ret(handle, hex(handle));
+    return call.ret(handle, [&] { return hex(handle); });
 }
 
 void FAR* GlobalLock(HGLOBAL mem) {
-    Call call("GlobalLock", hex(mem));
+    Call call("GlobalLock", [&] { return hex(mem); });
     Block* block = find_block(mem);
     void* address = nullptr;
     if (block != nullptr) {
         ++block->locks;
         address = block->bytes.data();
     }
-    return call.ret(address, ptr(address));
+    return call.ret(address, [&] { return ptr(address); });
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
-    Call call("GlobalUnlock", hex(mem));
+    Call call("GlobalUnlock", [&] { return hex(mem); });
     Block* block = find_block(mem);
     BOOL still_locked = FALSE;
     if (block != nullptr && block->locks > 0) {
         --block->locks;
         still_locked = block->locks > 0 ? TRUE : FALSE;
     }
-    return call.ret(still_locked, dec(still_locked));
+    return call.ret(still_locked, [&] { return dec(still_locked); });
 }
 
 DWORD GlobalSize(HGLOBAL mem) {
-    Call call("GlobalSize", hex(mem));
+    Call call("GlobalSize", [&] { return hex(mem); });
     const Block* block = find_block(mem);
     const DWORD size = block == nullptr ? 0 : static_cast<DWORD>(block->bytes.size());
-    return call.ret(size, dec(size));
+    return call.ret(size, [&] { return dec(size); });
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
-    Call call("GlobalFree", hex(mem));
+    Call call("GlobalFree", [&] { return hex(mem); });
     const Block* block = find_block(mem);
     // Only plain memory is freed here; cursors and modules have owners of their own.
-    if (block == nullptr || block->kind != BlockKind::Memory) return call.ret(mem, hex(mem));
+    if (block == nullptr || block->kind != BlockKind::Memory)
+        return call.ret(mem, [&] { return hex(mem); });
     delete_block(mem);
-    return call.ret(HGLOBAL{0}, hex(0));
+    return call.ret(HGLOBAL{0}, [&] { return hex(0); });
 }
 
 void FAR* LockResource(HGLOBAL res) {
-    Call call("LockResource", hex(res));
+    Call call("LockResource", [&] { return hex(res); });
     void* address = GlobalLock(res);
-    return call.ret(address, ptr(address));
+    return call.ret(address, [&] { return ptr(address); });
 }

@@ -64,28 +64,29 @@ void reset_modules() {
 using namespace win16::detail;
 
 HINSTANCE LoadLibrary(LPCSTR path) {
-    Call call("LoadLibrary", str(path));
+    Call call("LoadLibrary", [&] { return str(path); });
     constexpr HINSTANCE kNotFound = 2, kBadFormat = 11, kInitFailed = 14;
-    if (path == nullptr) return call.ret(kNotFound, dec(kNotFound));
+    if (path == nullptr) return call.ret(kNotFound, [&] { return dec(kNotFound); });
     char resolved[PATH_MAX];
-    if (realpath(path, resolved) == nullptr) return call.ret(kNotFound, dec(kNotFound));
+    if (realpath(path, resolved) == nullptr)
+        return call.ret(kNotFound, [&] { return dec(kNotFound); });
     for (Module& module : modules()) {
         if (module.path == resolved) {
             ++module.uses;
-            return call.ret(module.inst, hex(module.inst));
+            return call.ret(module.inst, [&] { return hex(module.inst); });
         }
     }
     void* object = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
-    if (object == nullptr) return call.ret(kNotFound, dec(kNotFound));
+    if (object == nullptr) return call.ret(kNotFound, [&] { return dec(kNotFound); });
     auto entry = reinterpret_cast<LibEntryProc>(dlsym(object, "LibEntry"));
     if (entry == nullptr) {
         dlclose(object);
-        return call.ret(kBadFormat, dec(kBadFormat));
+        return call.ret(kBadFormat, [&] { return dec(kBadFormat); });
     }
     const HINSTANCE inst = new_block(kDataSegmentSize, GMEM_FIXED, BlockKind::Module);
     if (inst == 0) {
         dlclose(object);
-        return call.ret(kBadFormat, dec(kBadFormat));
+        return call.ret(kBadFormat, [&] { return dec(kBadFormat); });
     }
     Module module;
     module.path = resolved;
@@ -100,13 +101,13 @@ HINSTANCE LoadLibrary(LPCSTR path) {
         forget_module_cursors(inst);
         delete_block(inst);
         dlclose(object);
-        return call.ret(kInitFailed, dec(kInitFailed));
+        return call.ret(kInitFailed, [&] { return dec(kInitFailed); });
     }
-    return call.ret(inst, hex(inst));
+    return call.ret(inst, [&] { return hex(inst); });
 }
 
 void FreeLibrary(HINSTANCE inst) {
-    Call call("FreeLibrary", hex(inst));
+    Call call("FreeLibrary", [&] { return hex(inst); });
     auto& list = modules();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->inst != inst) continue;
@@ -121,7 +122,7 @@ void FreeLibrary(HINSTANCE inst) {
 }
 
 FARPROC GetProcAddress(HINSTANCE inst, LPCSTR name) {
-    Call call("GetProcAddress", join({hex(inst), name_or_id(name)}));
+    Call call("GetProcAddress", [&] { return join({hex(inst), name_or_id(name)}); });
     const Module* module = find_module(inst);
     if (module == nullptr || name == nullptr || IS_INTRESOURCE(name))
         return call.ret(FARPROC{nullptr}, "NULL");

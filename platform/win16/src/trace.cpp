@@ -23,10 +23,18 @@ TraceState& state() {
 
 }  // namespace
 
-void set_trace(bool on) { state().on = on; }
-const std::vector<std::string>& trace() { return state().lines; }
-void clear_trace() { state().lines.clear(); }
-void set_trace_sink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
+void set_trace(bool on) {
+    state().on = on;
+}
+const std::vector<std::string>& trace() {
+    return state().lines;
+}
+void clear_trace() {
+    state().lines.clear();
+}
+void set_trace_sink(std::function<void(const std::string&)> sink) {
+    state().sink = std::move(sink);
+}
 
 std::vector<std::string> trace_names() {
     std::vector<std::string> names;
@@ -38,6 +46,7 @@ namespace detail {
 
 Call::Call(const char* name, std::string args) : name_(name), args_(std::move(args)) {
     outermost_ = state().depth == 0;
+    recording_ = outermost_ && state().on;
     ++state().depth;
 }
 
@@ -50,7 +59,7 @@ void Call::finish(const std::string& tail) {
     if (finished_) return;
     finished_ = true;
     TraceState& s = state();
-    if (!outermost_ || !s.on) return;
+    if (!recording_ || !s.on) return;
     std::string line = std::string(name_) + "(" + args_ + ")" + tail;
     s.lines.push_back(line);
     if (s.sink) s.sink(line);
@@ -62,7 +71,9 @@ std::string hex(unsigned value) {
     return text;
 }
 
-std::string dec(long long value) { return std::to_string(value); }
+std::string dec(long long value) {
+    return std::to_string(value);
+}
 
 std::string ptr(const void* address) {
     if (address == nullptr) return "NULL";
