@@ -69,3 +69,51 @@ TEST_F(BusycurTest, NoibeamGivesTheLibraryArrowWhateverTheArrowShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BusycurTest, AFixedShapeDuringAnAnimationLastsUntilTheNextTick) {
+    for (const char* shape : {"FOXPRO", "FOXHELP"}) {
+        const WORD source = std::string(shape) == "FOXPRO" ? 103 : 107;
+        call("HOURGLASS");
+        win16::run_message_loop(300);
+        ASSERT_EQ(arrow(), library_cursor(110));
+        call(shape);
+        EXPECT_EQ(arrow(), library_cursor(source)) << shape;
+        // The animation goes on with the frame that would have come.
+        win16::run_message_loop(150);
+        EXPECT_EQ(arrow(), library_cursor(111)) << shape;
+        call("ARROW");
+    }
+}
+
+TEST_F(BusycurTest, AFixedShapeBeforeAnAnimationGivesWayToItAndToTheArrowAfter) {
+    call("FOXHELP");
+    call("HOURGLASS");
+    EXPECT_EQ(arrow(), library_cursor(107));
+    win16::run_message_loop(150);
+    EXPECT_EQ(arrow(), library_cursor(109));
+    call("HOURGLASS");
+    EXPECT_EQ(arrow(), library_cursor(118));
+}
+
+TEST_F(BusycurTest, NoibeamLastsThroughEverythingButShowibeam) {
+    call("SMILE");
+    win16::run_message_loop(450);
+    call("NOIBEAM");
+    EXPECT_EQ(ibeam(), library_cursor(118));
+    win16::run_message_loop(300);
+    EXPECT_EQ(ibeam(), library_cursor(118));
+    EXPECT_EQ(arrow(), library_cursor(133));
+    call("ARROW");
+    call("HOURGLASS");
+    win16::run_message_loop(150);
+    call("HOURGLASS");
+    lib->call("CUSTCUR", {foxext::Value::character("/nonexistent/x"), foxext::Value::number(0),
+                          foxext::Value::number(0)});
+    const std::vector<BYTE> arrow118 = library_cursor(118);
+    lib->release();
+    EXPECT_EQ(ibeam(), arrow118);
+}
+
+}  // namespace

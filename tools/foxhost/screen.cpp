@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "win16/system.h"
@@ -47,6 +48,7 @@ void Screen::attach() {
     win16::set_message_box_handler([this](const win16::MessageBoxCall& box) {
         print("+--- " + box.caption + " ---\n| " + box.text + "\n| " + buttons(box.style) + "\n");
         if (ask_enter_) {
+            print("(Enter closes the box)\n");
             std::fflush(out_);
             std::string answer;
             std::getline(std::cin, answer);
@@ -64,11 +66,17 @@ void Screen::print(const std::string& text) {
 }
 
 void Screen::redraw_arrow() {
-    const std::string text = cursor_text(IDC_ARROW_ID);
+    std::string text = cursor_text(IDC_ARROW_ID);
     // On a terminal the new frame overdraws the old one; elsewhere frames follow.
-    if (in_place_ && isatty(fileno(out_))) {
-        const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        std::fprintf(out_, "\x1b[%zuA", lines);
+    if (isatty(fileno(out_))) {
+        if (in_place_) {
+            const auto lines = std::count(text.begin(), text.end(), '\n');
+            std::fprintf(out_, "\x1b[%ldA\r", static_cast<long>(lines));
+        }
+        // Each line is cleared to its end, so a shorter line leaves nothing of the longer one.
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + 4))
+            text.insert(at, "\x1b[K");
     }
     std::fputs(text.c_str(), out_);
     std::fflush(out_);

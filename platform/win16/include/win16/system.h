@@ -45,8 +45,12 @@ ClockKind clock_kind();
 // How many more timers SetTimer may give; the window system starts with 32.
 void set_timers_left(int count);
 int timers_left();
-// Runs the message loop for duration_ms on the clock, dispatching timer ticks.
+// Runs the message loop for duration_ms on the clock, dispatching timer ticks;
+// a late loop finds at most one tick waiting per timer.
 void run_message_loop(DWORD duration_ms);
+// Moves the virtual clock on without running the loop, as while the application
+// is busy; ticks that fall due wait for the loop. Ignored on the real clock.
+void advance_clock(DWORD ms);
 // Called after every dispatched tick (the screen redraws).
 void set_tick_observer(std::function<void()> observer);
 

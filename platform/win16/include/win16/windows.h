@@ -97,7 +97,7 @@ HINSTANCE LoadLibrary(LPCSTR path);
 void FreeLibrary(HINSTANCE inst);
 // The address of an exported procedure; NULL when the module or the name is unknown.
 FARPROC GetProcAddress(HINSTANCE inst, LPCSTR name);
-// A procedure instance for proc; NULL for a null proc.
+// A procedure instance for proc (not proc itself); NULL for a null proc or when none is left.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE inst);
 // Frees a procedure instance; a value that is none is ignored.
 void FreeProcInstance(FARPROC proc);
@@ -129,7 +129,8 @@ int GetSystemMetrics(int index);
 
 // ---- USER: timers and messages ----
 
-// The id of a new timer (chosen by the window system when hwnd is 0); 0 when no timer is left.
+// The id of a new timer (chosen by the window system when hwnd is 0); 0 when no timer is
+// left, for a null proc, or for a window (this system has none).
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC proc);
 // TRUE when the timer was killed; FALSE when there is no such timer.
 BOOL KillTimer(HWND hwnd, UINT id);
