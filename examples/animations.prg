@@ -1,5 +1,5 @@
 * Plays the hourglass (three turns) and then the face (two cycles) in place.
-*   build/bin/foxhost --show bench/animation_play.prg     (from the repository)
+*   build/bin/foxhost --show examples/animations.prg     (from the repository)
 SET LIBRARY TO build/lib/busycur.so
 =HOURGLASS()
 WAIT 4050
