@@ -9,9 +9,10 @@ namespace win16 {
 namespace detail {
 namespace {
 
-// Handles look like Windows selectors: slot << 3 | 6, never 0.
-constexpr std::size_t kSlots = 8190;
+// Handles look like Windows selectors: slot << 3 | 6, never 0. A selector's
+// index has 13 bits, so the slots end at index 8191 and no handle wraps.
 constexpr unsigned kFirstSlot = 4;
+constexpr std::size_t kSlots = 8192 - kFirstSlot;
 
 struct BlockTable {
     std::array<std::unique_ptr<Block>, kSlots> slots{};

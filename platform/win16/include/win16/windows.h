@@ -141,6 +141,7 @@ DWORD GetTickCount();
 
 // ---- USER: strings ----
 
-// The number of characters written, the NUL not counted; output is cut at 1024
-// characters as Windows cuts it. Knows %s %c %d %i %u %x %X with l, -, 0, width, precision.
+// The number of characters written, the NUL not counted; output is cut to 1024
+// bytes with its NUL, as Windows cuts it. Knows %s %c %d %i %u %x %X with l, -, 0,
+// width, precision; an argument without l is an int taken by its low 16 bits.
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
