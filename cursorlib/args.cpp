@@ -17,4 +17,6 @@ WORD GETCHARPARM(ParamBlk FAR* parm, int k, char* buffer, WORD size) {
     return length;
 }
 
-short GETINTPARM(ParamBlk FAR* parm, int k) { return (short)(WORD)(parm_long(parm, k) & 0xFFFF); }
+short GETINTPARM(ParamBlk FAR* parm, int k) {
+    return (short)(WORD)(parm_long(parm, k) & 0xFFFF);
+}

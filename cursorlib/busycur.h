@@ -6,10 +6,10 @@
 #include "win16/windows.h"
 
 // ---- module state (one set for the loaded library) ----
-extern short frameno;       // the frame that the next tick shows
-extern WORD timerid;        // the running animation's timer; 0 when none runs
-extern FARPROC timerproc;   // the running timer procedure's instance
-extern char errmsg[254];    // a CUSTCUR error's text
+extern short frameno;      // the frame that the next tick shows
+extern WORD timerid;       // the running animation's timer; 0 when none runs
+extern FARPROC timerproc;  // the running timer procedure's instance
+extern char errmsg[254];   // a CUSTCUR error's text
 
 // Ends a running animation: kills its timer, frees its procedure instance.
 void STOPANIMATION(void);

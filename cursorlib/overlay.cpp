@@ -31,6 +31,10 @@ void RESTOREARROW(void) {
     SETCURSOR(STDARROW, IDC_ARROW);
 }
 
-void ARROW(ParamBlk FAR*) { RESTOREARROW(); }
+void ARROW(ParamBlk FAR*) {
+    RESTOREARROW();
+}
 
-void DEACTIVATE(ParamBlk FAR*) { RESTOREARROW(); }
+void DEACTIVATE(ParamBlk FAR*) {
+    RESTOREARROW();
+}

@@ -16,7 +16,7 @@ inline std::string busycur_path() {
 }
 
 class BusycurTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         win16::reset();
         win16::set_clock(win16::ClockKind::Virtual);

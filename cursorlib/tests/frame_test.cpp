@@ -14,7 +14,7 @@ TEST_F(BusycurTest, FunctionTableListsTheTenEntriesInOrder) {
         short count;
         const char* types;
     } expected[] = {
-        {"ACTIVATE", -2, ""}, {"DEACTIVATE", -3, ""}, {"HOURGLASS", 0, ""}, {"SMILE", 0, ""},
+        {"ACTIVATE", -2, ""}, {"DEACTIVATE", -3, ""}, {"HOURGLASS", 0, ""},  {"SMILE", 0, ""},
         {"ARROW", 0, ""},     {"FOXPRO", 0, ""},      {"CUSTCUR", 3, "CII"}, {"NOIBEAM", 0, ""},
         {"SHOWIBEAM", 0, ""}, {"FOXHELP", 0, ""},
     };

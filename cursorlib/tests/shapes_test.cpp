@@ -25,17 +25,18 @@ TEST_F(BusycurTest, EachFixedShapeIsOneListedOverlayFromItsCursorOntoItsTarget) 
         win16::set_trace(false);
         EXPECT_EQ(win16::trace_names(), listed) << shape.name;
         ASSERT_GE(win16::trace().size(), 3u);
-        EXPECT_EQ(win16::trace()[0].rfind("LoadCursor(" + hex(inst) + ", " +
-                                              std::to_string(shape.source) + ")",
-                                          0),
+        EXPECT_EQ(win16::trace()[0].rfind(
+                      "LoadCursor(" + hex(inst) + ", " + std::to_string(shape.source) + ")", 0),
                   0u)
             << shape.name;
-        EXPECT_EQ(win16::trace()[2].rfind("LoadCursor(0x0000, " + std::to_string(shape.target) + ")", 0),
-                  0u)
+        EXPECT_EQ(
+            win16::trace()[2].rfind("LoadCursor(0x0000, " + std::to_string(shape.target) + ")", 0),
+            0u)
             << shape.name;
         const std::vector<BYTE> source = library_cursor(static_cast<WORD>(shape.source));
         if (!source.empty()) {
-            EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(shape.target)), source) << shape.name;
+            EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(shape.target)), source)
+                << shape.name;
         }
         EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(other)), other_before) << shape.name;
     }

@@ -142,10 +142,17 @@ int main(int argc, char** argv) {
             break;
         }
         switch (command.kind) {
-            case foxhost::CommandKind::Nothing: break;
-            case foxhost::CommandKind::SetLibrary: session.set_library(command); break;
-            case foxhost::CommandKind::ReleaseLibrary: session.release(command.text); break;
-            case foxhost::CommandKind::Call: session.call(command); break;
+            case foxhost::CommandKind::Nothing:
+                break;
+            case foxhost::CommandKind::SetLibrary:
+                session.set_library(command);
+                break;
+            case foxhost::CommandKind::ReleaseLibrary:
+                session.release(command.text);
+                break;
+            case foxhost::CommandKind::Call:
+                session.call(command);
+                break;
             case foxhost::CommandKind::Wait:
                 win16::run_message_loop(static_cast<DWORD>(command.number));
                 break;

@@ -11,17 +11,26 @@
 namespace foxhost {
 namespace {
 
-WORD le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD le16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 std::string buttons(UINT style) {
     switch (style & 0x0F) {
-        case MB_OK: return "[ OK ]";
-        case MB_OKCANCEL: return "[ OK ] [ Cancel ]";
-        case 0x0002: return "[ Abort ] [ Retry ] [ Ignore ]";
-        case 0x0003: return "[ Yes ] [ No ] [ Cancel ]";
-        case 0x0004: return "[ Yes ] [ No ]";
-        case 0x0005: return "[ Retry ] [ Cancel ]";
-        default: return "[ OK ]";
+        case MB_OK:
+            return "[ OK ]";
+        case MB_OKCANCEL:
+            return "[ OK ] [ Cancel ]";
+        case 0x0002:
+            return "[ Abort ] [ Retry ] [ Ignore ]";
+        case 0x0003:
+            return "[ Yes ] [ No ] [ Cancel ]";
+        case 0x0004:
+            return "[ Yes ] [ No ]";
+        case 0x0005:
+            return "[ Retry ] [ Cancel ]";
+        default:
+            return "[ OK ]";
     }
 }
 
@@ -58,7 +67,9 @@ void Screen::attach() {
     if (show_) win16::set_tick_observer([this] { redraw_arrow(); });
 }
 
-void Screen::display(WORD idc) { print(cursor_text(idc)); }
+void Screen::display(WORD idc) {
+    print(cursor_text(idc));
+}
 
 void Screen::print(const std::string& text) {
     std::fputs(text.c_str(), out_);

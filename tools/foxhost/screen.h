@@ -13,14 +13,14 @@ namespace foxhost {
 std::string cursor_text(WORD idc);
 
 class Screen {
-public:
+  public:
     Screen(std::FILE* out, bool show, bool ask_enter);
     // Hands message boxes and ticks of the window system to this screen.
     void attach();
     void display(WORD idc);
     void print(const std::string& text);
 
-private:
+  private:
     void redraw_arrow();
     std::FILE* out_ = nullptr;
     bool show_ = false;

@@ -9,20 +9,20 @@
 namespace foxhost {
 
 enum class CommandKind {
-    Nothing,        // blank or comment
-    SetLibrary,     // SET LIBRARY TO [path [ADDITIVE]]
-    ReleaseLibrary, // RELEASE LIBRARY [path]
-    Call,           // =NAME(arg, ...)
-    Wait,           // WAIT ms
-    Display,        // DISPLAY ARROW | DISPLAY IBEAM
-    SetTimers,      // SET TIMERS TO n
+    Nothing,         // blank or comment
+    SetLibrary,      // SET LIBRARY TO [path [ADDITIVE]]
+    ReleaseLibrary,  // RELEASE LIBRARY [path]
+    Call,            // =NAME(arg, ...)
+    Wait,            // WAIT ms
+    Display,         // DISPLAY ARROW | DISPLAY IBEAM
+    SetTimers,       // SET TIMERS TO n
 };
 
 struct Command {
     CommandKind kind = CommandKind::Nothing;
     std::string text;  // the path, the function's name, or ARROW / IBEAM
     bool additive = false;
-    long number = 0;   // WAIT's milliseconds, SET TIMERS' count
+    long number = 0;  // WAIT's milliseconds, SET TIMERS' count
     std::vector<foxext::Value> args;
 };
 

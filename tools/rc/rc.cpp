@@ -46,12 +46,12 @@ std::vector<BYTE> cursor_image(const textart::Picture& picture) {
     std::vector<BYTE> out;
     put16(out, static_cast<unsigned>(picture.x_hot));
     put16(out, static_cast<unsigned>(picture.y_hot));
-    put32(out, 40);           // biSize
-    put32(out, kSize);        // biWidth
-    put32(out, kSize * 2);    // biHeight: XOR and AND together
-    put16(out, 1);            // biPlanes
-    put16(out, 1);            // biBitCount
-    put32(out, 0);            // biCompression
+    put32(out, 40);         // biSize
+    put32(out, kSize);      // biWidth
+    put32(out, kSize * 2);  // biHeight: XOR and AND together
+    put16(out, 1);          // biPlanes
+    put16(out, 1);          // biBitCount
+    put32(out, 0);          // biCompression
     put32(out, 2 * kSize * row);
     put32(out, 0);
     put32(out, 0);
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     }
     if (cursors.empty()) out << "    {0, 0, 0, 0, nullptr},\n";
     out << "};\n}  // namespace\n\n"
-        << "extern \"C\" EXPORT const ResourceTable Win16ResourceTable = {"
-        << 2 * cursors.size() << ", entries};\n";
+        << "extern \"C\" EXPORT const ResourceTable Win16ResourceTable = {" << 2 * cursors.size()
+        << ", entries};\n";
 
     // Written only when it changed, so an unchanged picture set rebuilds nothing.
     std::string old;

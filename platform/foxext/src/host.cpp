@@ -40,7 +40,9 @@ MHANDLE new_value_handle(const std::string& text) {
     return handle;
 }
 
-void free_value_handle(MHANDLE handle) { handles().values.erase(handle); }
+void free_value_handle(MHANDLE handle) {
+    handles().values.erase(handle);
+}
 
 namespace {
 
@@ -96,7 +98,9 @@ Value Value::number(LONG value) {
     return v;
 }
 
-std::size_t live_value_handles() { return handles().values.size(); }
+std::size_t live_value_handles() {
+    return handles().values.size();
+}
 
 int value_handle_locks(MHANDLE handle) {
     auto found = handles().values.find(handle);
@@ -112,8 +116,8 @@ std::unique_ptr<Library> Library::load(const std::string& path, std::string& err
     auto dispatch = reinterpret_cast<DispatchProc>(GetProcAddress(inst, "DISPATCHAPI"));
     const FoxTable* table = dispatch == nullptr
                                 ? nullptr
-                                : static_cast<const FoxTable*>(
-                                      dispatch(DISPATCH_BIND, const_cast<HostServices*>(&kServices)));
+                                : static_cast<const FoxTable*>(dispatch(
+                                      DISPATCH_BIND, const_cast<HostServices*>(&kServices)));
     if (table == nullptr) {
         FreeLibrary(inst);
         error = "'" + path + "' is not a FoxPro library.";
@@ -128,7 +132,9 @@ std::unique_ptr<Library> Library::load(const std::string& path, std::string& err
     return library;
 }
 
-Library::~Library() { release(); }
+Library::~Library() {
+    release();
+}
 
 void Library::release() {
     if (inst_ == 0) return;
@@ -174,8 +180,7 @@ CallResult Library::call(const std::string& name, const std::vector<Value>& args
         const bool is_char = args[k].type == Value::Type::Character;
         if ((want == 'C' && !is_char) || (want == 'I' && is_char) || (want != 'C' && want != 'I'))
             return {false, "Function argument value, type, or count is invalid."};
-        if (is_char && args[k].text.size() > 0xFFFF)
-            return {false, "String is too long to fit."};
+        if (is_char && args[k].text.size() > 0xFFFF) return {false, "String is too long to fit."};
     }
 
     BYTE block[kParmBlockSize] = {};

@@ -18,7 +18,9 @@ const BYTE* entry_of(const ParamBlk* parm, int k) {
     return reinterpret_cast<const BYTE*>(parm) + kParmFirstEntry + kParmEntrySize * (k - 1);
 }
 
-WORD read_le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD read_le16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ extern "C" int LibEntry(HINSTANCE inst, WORD data_seg, WORD heap_size, LPSTR cmd
     return LIBMAIN(inst, data_seg, heap_size, cmd_line);
 }
 
-extern "C" int WEP(int) { return 1; }
+extern "C" int WEP(int) {
+    return 1;
+}
 
 extern "C" void* DISPATCHAPI(int request, void* data) {
     if (request == DISPATCH_BIND) {
@@ -61,7 +65,9 @@ void FAR* _HandToPtr(MHANDLE handle) {
     return g_host.handtoptr != nullptr ? g_host.handtoptr(handle) : nullptr;
 }
 
-void _UserError(const char FAR* text) { throw UserErrorEscape{text}; }
+void _UserError(const char FAR* text) {
+    throw UserErrorEscape{text};
+}
 
 WORD parm_count(const ParamBlk* parm) {
     return read_le16(reinterpret_cast<const BYTE*>(parm) + kParmCountOffset);

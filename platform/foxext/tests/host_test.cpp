@@ -1,10 +1,11 @@
+#include "foxext/host.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "foxext/host.h"
 #include "win16/system.h"
 
 namespace {
@@ -22,10 +23,12 @@ T* probe(const char* symbol) {
     return value;
 }
 
-WORD le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD le16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 class HostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         win16::reset();
         std::string error;
@@ -60,9 +63,10 @@ TEST_F(HostTest, FindsFunctionsByNameInAnyCase) {
 
 TEST_F(HostTest, BuildsTheParameterBlockByteForByte) {
     using foxext::Value;
-    ASSERT_TRUE(library->call("TAKES", {Value::character("ABC"), Value::number(65536 + 5),
-                                        Value::number(-1)})
-                    .ok);
+    ASSERT_TRUE(
+        library
+            ->call("TAKES", {Value::character("ABC"), Value::number(65536 + 5), Value::number(-1)})
+            .ok);
     const BYTE* b = probe<BYTE>("probe_block");
     EXPECT_EQ(le16(b + 0), 3);
     EXPECT_EQ(b[2 + 0], 'C');
@@ -70,7 +74,8 @@ TEST_F(HostTest, BuildsTheParameterBlockByteForByte) {
     EXPECT_NE(le16(b + 2 + 18), 0);
     EXPECT_EQ(b[22 + 0], 'I');
     EXPECT_EQ(std::vector<BYTE>(b + 22 + 6, b + 22 + 10), (std::vector<BYTE>{5, 0, 1, 0}));
-    EXPECT_EQ(std::vector<BYTE>(b + 42 + 6, b + 42 + 10), (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(std::vector<BYTE>(b + 42 + 6, b + 42 + 10),
+              (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF}));
     // The value's handle lives for the call only.
     EXPECT_EQ(foxext::live_value_handles(), 0u);
 }
@@ -86,9 +91,11 @@ TEST_F(HostTest, WrongArgumentsNeverReachTheLibrary) {
         {"TAKES",
          {Value::character("A"), Value::number(1), Value::number(2), Value::number(3)},
          "Too many arguments."},
-        {"TAKES", {Value::number(1), Value::number(1), Value::number(2)},
+        {"TAKES",
+         {Value::number(1), Value::number(1), Value::number(2)},
          "Function argument value, type, or count is invalid."},
-        {"TAKES", {Value::character("A"), Value::character("B"), Value::number(2)},
+        {"TAKES",
+         {Value::character("A"), Value::character("B"), Value::number(2)},
          "Function argument value, type, or count is invalid."},
         {"NOARGS", {Value::number(1)}, "Too many arguments."},
     };

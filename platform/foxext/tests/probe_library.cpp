@@ -14,7 +14,9 @@ EXPORT int probe_after_error = 0;
 
 namespace {
 
-void on_load(ParamBlk*) { ++probe_loads; }
+void on_load(ParamBlk*) {
+    ++probe_loads;
+}
 // Leaves a mark in the window system, which outlives the library.
 void on_unload(ParamBlk*) {
     ++probe_unloads;

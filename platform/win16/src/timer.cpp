@@ -156,8 +156,9 @@ void dispatch(UINT id, Millis now) {
     }
     {
         // The trace line ends before the procedure runs, so its calls are outermost.
-        Call call("DispatchMessage",
-                  [&] { return join({hex(hwnd), "WM_TIMER", dec(id), dec(time)}); });
+        Call call("DispatchMessage", [&] {
+            return join({hex(hwnd), "WM_TIMER", dec(id), dec(time)});
+        });
         call.ret(0, [&] {
             return target == nullptr ? std::string("NULL")
                                      : ptr(address_of(reinterpret_cast<FARPROC>(target)));

@@ -21,7 +21,7 @@ std::string picture(HCURSOR cursor) {
 }
 
 class CursorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { win16::reset(); }
     void TearDown() override { win16::reset(); }
 };
@@ -55,7 +55,8 @@ TEST_F(CursorTest, ModuleCursorIsBuiltOnFirstUseTopRowFirst) {
     EXPECT_EQ(win16::live_blocks(), blocks + 1);
     EXPECT_EQ(LoadCursor(inst, MAKEINTRESOURCE(8)), 0);
 
-    std::string expected = "hotspot 3 4\n#" + std::string(31, '.') + "\noo" + std::string(30, '.') + "\n";
+    std::string expected =
+        "hotspot 3 4\n#" + std::string(31, '.') + "\noo" + std::string(30, '.') + "\n";
     for (int y = 2; y < 31; ++y) expected += std::string(32, '.') + "\n";
     expected += std::string(32, 'x') + "\n";
     EXPECT_EQ(picture(cursor), expected);

@@ -23,7 +23,7 @@ int* probe_int(const char* symbol) {
 }
 
 class ModuleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { win16::reset(); }
     void TearDown() override { win16::reset(); }
 };

@@ -17,8 +17,12 @@ struct FoxhostRun {
     std::string err;
 };
 
-inline std::string build_dir() { return AUDIT_BUILD_PATH; }
-inline std::string source_dir() { return AUDIT_SOURCE_PATH; }
+inline std::string build_dir() {
+    return AUDIT_BUILD_PATH;
+}
+inline std::string source_dir() {
+    return AUDIT_SOURCE_PATH;
+}
 
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

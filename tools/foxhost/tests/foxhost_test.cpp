@@ -4,7 +4,9 @@
 
 namespace {
 
-std::string load_line() { return "SET LIBRARY TO " + build_dir() + "/lib/busycur.so\n"; }
+std::string load_line() {
+    return "SET LIBRARY TO " + build_dir() + "/lib/busycur.so\n";
+}
 
 TEST(Foxhost, DisplayAfterArrowPrintsCursor118) {
     const FoxhostRun run = run_foxhost(load_line() + "=ARROW()\nDISPLAY ARROW\n");
@@ -14,7 +16,8 @@ TEST(Foxhost, DisplayAfterArrowPrintsCursor118) {
 }
 
 TEST(Foxhost, NoibeamShowsOnTheIbeamAndOutlivesTheLibrary) {
-    const FoxhostRun run = run_foxhost(load_line() + "=NOIBEAM()\nRELEASE LIBRARY\nDISPLAY IBEAM\n");
+    const FoxhostRun run =
+        run_foxhost(load_line() + "=NOIBEAM()\nRELEASE LIBRARY\nDISPLAY IBEAM\n");
     EXPECT_EQ(run.out, picture_text("118-arrow.art"));
 }
 
@@ -46,7 +49,8 @@ TEST(Foxhost, UnreadableLineStopsWithItsNumberAndStatus2) {
         {"SET LIBRARY busycur", "expected SET LIBRARY TO path"},
     };
     for (const auto& c : cases) {
-        const FoxhostRun run = run_foxhost(load_line() + "=ARROW()\n" + c.line + "\nDISPLAY ARROW\n");
+        const FoxhostRun run =
+            run_foxhost(load_line() + "=ARROW()\n" + c.line + "\nDISPLAY ARROW\n");
         EXPECT_EQ(run.status, 2) << c.line;
         EXPECT_EQ(run.out, "") << c.line;
         EXPECT_NE(run.err.find("script.prg:3: " + c.why + "\n"), std::string::npos) << run.err;
@@ -72,7 +76,9 @@ TEST(Foxhost, TraceShowsEveryCallAndTheReleaseAtTheEnd) {
 TEST(Foxhost, BadOptionsAndMissingScriptsAreRefused) {
     EXPECT_EQ(run_foxhost("", "--frob").status, 2);
     EXPECT_EQ(run_foxhost("", "--clock sundial").status, 2);
-    EXPECT_EQ(WEXITSTATUS(std::system((build_dir() + "/bin/foxhost /nonexistent.prg 2>/dev/null").c_str())), 2);
+    EXPECT_EQ(WEXITSTATUS(
+                  std::system((build_dir() + "/bin/foxhost /nonexistent.prg 2>/dev/null").c_str())),
+              2);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct Compiled {
 };
 
 class RcTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("rc_test_" + std::to_string(getpid()));
         fs::create_directories(dir);
@@ -87,7 +87,8 @@ TEST_F(RcTest, BadScriptLinesFailWithTheirLine) {
         std::string message;
     } cases[] = {
         {"5 ICON a.art\n", "test.rc:1: expected \"NUMBER CURSOR file\""},
-        {"5 CURSOR a.art\n5 CURSOR a.art\n", "test.rc:2: cursor number 5 is out of range or repeated"},
+        {"5 CURSOR a.art\n5 CURSOR a.art\n",
+         "test.rc:2: cursor number 5 is out of range or repeated"},
         {"\n5 CURSOR missing.art\n", "test.rc:2: "},
     };
     for (const auto& c : cases) {

@@ -34,7 +34,7 @@ void free_value_handle(MHANDLE handle);
 int value_handle_locks(MHANDLE handle);
 
 class Library {
-public:
+  public:
     // Loads, binds and calls the load hooks; nullptr with the reason in error.
     static std::unique_ptr<Library> load(const std::string& path, std::string& error);
     // Releases the library if it is still loaded.
@@ -55,7 +55,7 @@ public:
     HINSTANCE instance() const { return inst_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     Library() = default;
     void call_hooks(short marker);
 

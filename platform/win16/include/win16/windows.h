@@ -37,7 +37,8 @@ using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
 #define FALSE 0
 
 // Integer resource identifiers travel in the low word of a name pointer.
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCE(i) \
+    (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
 
 constexpr WORD RT_CURSOR = 1;
@@ -91,7 +92,8 @@ void FAR* LockResource(HGLOBAL res);
 // ---- KERNEL: modules ----
 
 // The module's instance handle; a value below HINSTANCE_ERROR on failure
-// (2: file not found or not loadable, 11: not a module of this system, 14: its initialisation refused).
+// (2: file not found or not loadable, 11: not a module of this system, 14: its initialisation
+// refused).
 HINSTANCE LoadLibrary(LPCSTR path);
 // Drops one use of the module; at the last, calls WEP and unloads it.
 void FreeLibrary(HINSTANCE inst);
