@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev mtools clang clang-format)
+packages=(cmake ninja-build g++ libgtest-dev mtools clang libclang-rt-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
