@@ -69,9 +69,7 @@ struct Session {
             if (!result.ok) error(result.error);
             return;
         }
-        std::string name = command.text;
-        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-        error("File '" + name + ".prg' does not exist.");
+        error(foxext::no_such_function(command.text).error);
     }
 };
 

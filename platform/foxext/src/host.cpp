@@ -98,6 +98,10 @@ Value Value::number(LONG value) {
     return v;
 }
 
+CallResult no_such_function(const std::string& name) {
+    return {false, "File '" + lower(name) + ".prg' does not exist."};
+}
+
 std::size_t live_value_handles() {
     return handles().values.size();
 }
@@ -169,7 +173,7 @@ const FoxInfo* Library::find(const std::string& name) const {
 
 CallResult Library::call(const std::string& name, const std::vector<Value>& args) {
     const FoxInfo* entry = find(name);
-    if (entry == nullptr) return {false, "File '" + lower(name) + ".prg' does not exist."};
+    if (entry == nullptr) return no_such_function(name);
     const std::size_t wanted = static_cast<std::size_t>(entry->parmCount);
     if (args.size() < wanted) return {false, "Too few arguments."};
     if (args.size() > wanted || wanted > static_cast<std::size_t>(kParmMax))

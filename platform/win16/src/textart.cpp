@@ -3,11 +3,15 @@
 #include <sstream>
 
 namespace textart {
+namespace {
 
+// The pixel character of one AND bit and one XOR bit.
 char pixel(bool and_bit, bool xor_bit) {
     if (!and_bit) return xor_bit ? 'o' : '#';
     return xor_bit ? 'x' : '.';
 }
+
+}  // namespace
 
 bool parse(const std::string& text, int width, int height, Picture& out, std::string& error) {
     std::istringstream in(text);

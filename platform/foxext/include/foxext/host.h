@@ -25,6 +25,9 @@ struct CallResult {
     std::string error;  // the error's text when not ok
 };
 
+// What FoxPro answers for a name that no loaded library has.
+CallResult no_such_function(const std::string& name);
+
 // The host's memory handles for character values: each holds exactly the
 // characters, with no NUL after them.
 std::size_t live_value_handles();

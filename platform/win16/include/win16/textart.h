@@ -28,7 +28,4 @@ void planes(const Picture& picture, int bytes_per_row, std::vector<BYTE>& and_pl
 std::string render(int x_hot, int y_hot, int width, int height, int bytes_per_row,
                    const BYTE* and_plane, const BYTE* xor_plane);
 
-// The pixel character of one AND bit and one XOR bit.
-char pixel(bool and_bit, bool xor_bit);
-
 }  // namespace textart
