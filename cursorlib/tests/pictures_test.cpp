@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -256,6 +257,38 @@ TEST_F(PicturesTest, SandRunsFromTheUpperBulbIntoAGrowingHeap) {
         for (int y = 17; y <= 26; ++y) {
             EXPECT_EQ(sand_in_row(c, y) > (stream ? 1 : 0), y >= f.heap) << f.id << " row " << y;
         }
+    }
+}
+
+Points minus(const Points& a, const Points& b) {
+    Points out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
+    return out;
+}
+
+TEST_F(PicturesTest, UprightSandOnlyFallsFromFrameToFrame) {
+    // Black pixels of the upper bulb's sand, and of the heap beside the stream.
+    auto upper = [](const Cursor& c) {
+        Points out;
+        for (const auto& [x, y] : c.all('#'))
+            if (y >= 5 && y <= 14) out.insert({x, y});
+        return out;
+    };
+    auto heap = [](const Cursor& c) {
+        Points out;
+        for (const auto& [x, y] : c.all('#'))
+            if (y >= 17 && y <= 26 && x != 15 && x != 16) out.insert({x, y});
+        return out;
+    };
+    Cursor before = load(109);
+    ASSERT_EQ(before.rows.size(), 32u);
+    for (WORD id = 110; id <= 114; ++id) {
+        const Cursor after = load(id);
+        ASSERT_EQ(after.rows.size(), 32u);
+        EXPECT_EQ(minus(upper(after), upper(before)), Points{})
+            << id << ": sand climbed back into the upper bulb";
+        EXPECT_EQ(minus(heap(before), heap(after)), Points{}) << id << ": sand left the heap";
+        before = after;
     }
 }
 

@@ -101,13 +101,14 @@ def turned(points, degrees, scale):
 
 
 # Sand per upright frame: (upper_top, lower_top, stream), columns d = 0..3
-# out from the middle; a larger top row is less sand.
+# out from the middle; a larger top row is less sand. Sand only falls: from
+# frame to frame no column's upper top gets smaller, nor its lower top larger.
 UPRIGHT = [
     (109, ([6, 6, 6, 6], None, False), "sand above, from y 6 to the neck"),
     (110, ([9, 8, 8, 8], [25, 25, 26, None], True), "sand sinking, heap begun"),
-    (111, ([12, 9, 8, 7], [24, 24, 25, 25], True), "funnel opening"),
+    (111, ([12, 9, 8, 8], [24, 24, 25, 25], True), "funnel opening"),
     (112, ([13, 10, 9, 8], [23, 23, 24, 25], True), "funnel deeper"),
-    (113, ([12, 11, None, None], [22, 22, 23, 24], True), "a little sand left"),
+    (113, ([13, 11, None, None], [22, 22, 23, 24], True), "a little sand left"),
     (114, (None, [21, 21, 21, 22], False), "all sand below"),
 ]
 
