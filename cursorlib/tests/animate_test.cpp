@@ -326,6 +326,22 @@ TEST_F(AnimateTest, NoTimerLeftShowsTheBoxAndTheNextCallTriesAgain) {
     }
 }
 
+TEST_F(AnimateTest, ManyStartsWithoutATimerLeaveLaterStartsWorking) {
+    win16::set_trace(false);
+    win16::set_timers_left(0);
+    for (int i = 0; i < 1000; ++i) call(i % 2 == 0 ? "HOURGLASS" : "SMILE");
+    EXPECT_EQ(win16::message_boxes().size(), 1000u);
+    EXPECT_EQ(win16::live_proc_instances(), 1000u);  // each start's instance stays made
+
+    win16::set_timers_left(1);
+    win16::set_trace(true);
+    call("HOURGLASS");
+    EXPECT_NE(*timerid, 0);
+    EXPECT_EQ(win16::message_boxes().size(), 1000u);
+    win16::run_message_loop(150);
+    EXPECT_EQ(loaded(), std::vector<int>{109});
+}
+
 TEST_F(AnimateTest, AtMostOneAnimationTimerWhateverTheOrderOfCalls) {
     const char* calls[] = {"HOURGLASS", "SMILE",     "SMILE",     "HOURGLASS", "HOURGLASS",
                            "FOXPRO",    "HOURGLASS", "ARROW",     "ARROW",     "SMILE",

@@ -2,10 +2,12 @@
 // A tick is only ever dispatched from run_message_loop, so a timer procedure
 // never runs in the middle of a call of the window system or of a library.
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <deque>
 #include <map>
+#include <new>
 #include <thread>
+#include <unordered_map>
 
 #include "internal.h"
 
@@ -16,10 +18,8 @@ namespace {
 using Millis = unsigned long long;
 using SteadyClock = std::chrono::steady_clock;
 
-// A procedure instance is a slot of this array; its address is the value that
-// MakeProcInstance hands out, so it is never the procedure itself.
-constexpr std::size_t kProcSlots = 256;
-
+// A procedure instance is a slot of the table; the slot's address is the value
+// that MakeProcInstance hands out, so it is never the procedure itself.
 struct ProcInstance {
     FARPROC proc = nullptr;
     HINSTANCE inst = 0;
@@ -41,7 +41,10 @@ constexpr int kTimersAtStart = 32;
 constexpr UINT kFirstTimerId = 0x4001;
 
 struct TimerState {
-    std::array<ProcInstance, kProcSlots> procs{};
+    // Grows while memory allows, so instances that are never freed cannot use
+    // it up; a deque, so a slot keeps its address.
+    std::deque<ProcInstance> procs;
+    std::unordered_map<const void*, std::size_t> proc_slots;  // a slot's address -> slot
     std::size_t next_proc = 0;  // round-robin, so a freed instance stays freed for long
     std::size_t live_procs = 0;
     std::map<UINT, Timer> timers;
@@ -61,22 +64,36 @@ TimerState& state() {
     return s;
 }
 
-// Each slot gets one byte of its own, so each instance has a distinct address.
-std::array<char, kProcSlots>& thunks() {
-    static std::array<char, kProcSlots> area{};
-    return area;
-}
-
 FARPROC thunk_of(std::size_t slot) {
-    return reinterpret_cast<FARPROC>(static_cast<void*>(&thunks()[slot]));
+    return reinterpret_cast<FARPROC>(static_cast<void*>(&state().procs[slot]));
 }
 
 // The slot of a procedure-instance value; false when it is not one.
 bool slot_of(const void* value, std::size_t& slot) {
-    const char* p = static_cast<const char*>(value);
-    const char* begin = thunks().data();
-    if (p < begin || p >= begin + kProcSlots) return false;
-    slot = static_cast<std::size_t>(p - begin);
+    const auto& slots = state().proc_slots;
+    const auto found = slots.find(value);
+    if (found == slots.end()) return false;
+    slot = found->second;
+    return true;
+}
+
+// A free slot, the first after the last one given; a new one at the end when
+// every slot is live. False when there is no memory for a new one.
+bool free_proc_slot(std::size_t& slot) {
+    TimerState& s = state();
+    const std::size_t size = s.procs.size();
+    for (std::size_t tried = 0; s.live_procs < size && tried < size; ++tried) {
+        slot = (s.next_proc + tried) % size;
+        if (!s.procs[slot].live) return true;
+    }
+    try {
+        s.procs.emplace_back();
+        s.proc_slots.emplace(&s.procs.back(), size);
+    } catch (const std::bad_alloc&) {
+        if (s.procs.size() > size) s.procs.pop_back();
+        return false;
+    }
+    slot = size;
     return true;
 }
 
@@ -247,16 +264,13 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE inst) {
     Call call("MakeProcInstance", join({ptr(address_of(proc)), hex(inst)}));
     if (proc == nullptr) return call.ret(FARPROC{nullptr}, "NULL");
     TimerState& s = state();
-    for (std::size_t tried = 0; tried < kProcSlots; ++tried) {
-        const std::size_t slot = (s.next_proc + tried) % kProcSlots;
-        if (s.procs[slot].live) continue;
-        s.procs[slot] = ProcInstance{proc, inst, true};
-        s.next_proc = (slot + 1) % kProcSlots;
-        ++s.live_procs;
-        const FARPROC thunk = thunk_of(slot);
-        return call.ret(thunk, proc_name(address_of(thunk)));
-    }
-    return call.ret(FARPROC{nullptr}, "NULL");
+    std::size_t slot = 0;
+    if (!free_proc_slot(slot)) return call.ret(FARPROC{nullptr}, "NULL");
+    s.procs[slot] = ProcInstance{proc, inst, true};
+    s.next_proc = slot + 1;
+    ++s.live_procs;
+    const FARPROC thunk = thunk_of(slot);
+    return call.ret(thunk, proc_name(address_of(thunk)));
 }
 
 void FreeProcInstance(FARPROC proc) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,30 @@ TEST_F(TimerTest, ProcInstancesAreCountedAndAFreedOneIsNeverCalled) {
     got.pop_back();
     EXPECT_EQ(got, expected);
     EXPECT_EQ(MakeProcInstance(nullptr, 0x0036), nullptr);
+}
+
+TEST_F(TimerTest, InstancesThatAreNeverFreedDoNotRunOut) {
+    const FARPROC proc = reinterpret_cast<FARPROC>(record);
+    std::set<FARPROC> made;
+    for (int i = 0; i < 1000; ++i) made.insert(MakeProcInstance(proc, 0x0036));
+    EXPECT_EQ(made.count(nullptr), 0u);
+    EXPECT_EQ(made.size(), 1000u);
+    EXPECT_EQ(win16::live_proc_instances(), 1000u);
+
+    win16::set_trace(true);
+    const FARPROC last = MakeProcInstance(proc, 0x0036);
+    const UINT id = SetTimer(0, 1, 150, reinterpret_cast<TIMERPROC>(last));
+    win16::run_message_loop(150);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].id, id);
+    KillTimer(0, id);
+    FreeProcInstance(last);
+    EXPECT_EQ(win16::live_proc_instances(), 1000u);
+    const std::vector<std::string> got = win16::trace();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_NE(got[0].find(") = proc#1001"), std::string::npos) << got[0];
+    EXPECT_EQ(got[1], "SetTimer(0x0000, 1, 150, proc#1001) = 16385");
+    EXPECT_EQ(got[4], "FreeProcInstance(proc#1001)");
 }
 
 TEST_F(TimerTest, CallsAreTracedWithInstancesByNumber) {

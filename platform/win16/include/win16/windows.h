@@ -99,7 +99,7 @@ HINSTANCE LoadLibrary(LPCSTR path);
 void FreeLibrary(HINSTANCE inst);
 // The address of an exported procedure; NULL when the module or the name is unknown.
 FARPROC GetProcAddress(HINSTANCE inst, LPCSTR name);
-// A procedure instance for proc (not proc itself); NULL for a null proc or when none is left.
+// A procedure instance for proc (not proc itself); NULL for a null proc or when memory is out.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE inst);
 // Frees a procedure instance; a value that is none is ignored.
 void FreeProcInstance(FARPROC proc);
