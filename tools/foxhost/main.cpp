@@ -161,9 +161,11 @@ int main(int argc, char** argv) {
                 win16::set_timers_left(static_cast<int>(command.number));
                 break;
         }
+        screen.show_arrow();
     }
     // FoxPro releases its libraries when it quits.
     session.release_all();
+    screen.show_arrow();
     std::fflush(stdout);
     return status;
 }

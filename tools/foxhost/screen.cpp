@@ -64,7 +64,8 @@ void Screen::attach() {
         }
         return IDOK;
     });
-    if (show_) win16::set_tick_observer([this] { redraw_arrow(); });
+    shown_ = cursor_text(IDC_ARROW_ID);
+    if (show_) win16::set_tick_observer([this] { show_arrow(); });
 }
 
 void Screen::display(WORD idc) {
@@ -76,8 +77,11 @@ void Screen::print(const std::string& text) {
     in_place_ = false;
 }
 
-void Screen::redraw_arrow() {
+void Screen::show_arrow() {
+    if (!show_) return;
     std::string text = cursor_text(IDC_ARROW_ID);
+    if (text == shown_) return;
+    shown_ = text;
     // On a terminal the new frame overdraws the old one; elsewhere frames follow.
     if (isatty(fileno(out_))) {
         if (in_place_) {
