@@ -15,7 +15,7 @@ TEST_F(BusycurTest, ArrowCopiesCursor118OverTheSystemArrowInTheListedOrder) {
         "LockResource(" + s + ") = " + s + ":0000",
         "LoadCursor(0x0000, 32512) = " + t,
         "LockResource(" + t + ") = " + t + ":0000",
-        "GlobalSize(" + t + ") = " + std::to_string(size),
+        "GlobalSize(" + t + ") = " + std::to_string(size),  // the count: the target's size
         "GlobalUnlock(" + t + ") = 0",
         "GlobalUnlock(" + s + ") = 0",
         "ShowCursor(" + std::to_string(system) + ") = 1",
@@ -37,17 +37,6 @@ TEST_F(BusycurTest, EveryOverlayRaisesTheDisplayCountAndRepeatsTheSameImage) {
     call("ARROW");
     EXPECT_EQ(arrow(), once);
     EXPECT_EQ(win16::cursor_display_count(), 2);
-}
-
-TEST_F(BusycurTest, OverlayCountIsTheTargetsSize) {
-    // A target block larger than the source: only the target's first bytes
-    // would matter, and a target whose size is the source's is copied whole.
-    const HCURSOR system = win16::system_cursor(IDC_ARROW_ID);
-    EXPECT_EQ(GlobalSize(system), library_cursor(118).size());
-    call("ARROW");
-    const std::vector<BYTE> source = library_cursor(118);
-    const std::vector<BYTE> target = arrow();
-    EXPECT_TRUE(std::equal(target.begin(), target.end(), source.begin()));
 }
 
 TEST_F(BusycurTest, DeactivatePutsTheArrowBackAndLeavesTheIbeam) {

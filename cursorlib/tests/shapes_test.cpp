@@ -33,11 +33,9 @@ TEST_F(BusycurTest, EachFixedShapeIsOneListedOverlayFromItsCursorOntoItsTarget) 
             win16::trace()[2].rfind("LoadCursor(0x0000, " + std::to_string(shape.target) + ")", 0),
             0u)
             << shape.name;
-        const std::vector<BYTE> source = library_cursor(static_cast<WORD>(shape.source));
-        if (!source.empty()) {
-            EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(shape.target)), source)
-                << shape.name;
-        }
+        EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(shape.target)),
+                  library_cursor(static_cast<WORD>(shape.source)))
+            << shape.name;
         EXPECT_EQ(win16::cursor_bytes(win16::system_cursor(other)), other_before) << shape.name;
     }
 }
@@ -47,7 +45,6 @@ TEST_F(BusycurTest, TheHotSpotTravelsWithTheShape) {
         const char* name;
         std::pair<int, int> arrow_hot;
     } steps[] = {{"FOXPRO", {5, 23}}, {"ARROW", {0, 0}}, {"FOXHELP", {1, 6}}, {"FOXPRO", {5, 23}}};
-    if (library_cursor(103).empty()) GTEST_SKIP() << "the fox head is not drawn yet";
     for (const auto& step : steps) {
         call(step.name);
         EXPECT_EQ(hot_spot(arrow()), step.arrow_hot) << step.name;
