@@ -13,6 +13,9 @@ struct ScanResult {
     int status = -1;
 };
 
+// Runs progscan with `args` and `env` added to its environment.
+ScanResult progscan(const std::vector<std::string>& args, const std::vector<std::string>& env);
+
 // Runs progscan with `args`, each pair of `drives` giving a drive letter its image.
 ScanResult progscan(const std::vector<std::string>& args,
                     const std::vector<std::pair<char, const fat_image::Image*>>& drives);

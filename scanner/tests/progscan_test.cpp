@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -167,6 +168,43 @@ TEST(Progscan, CorruptVolumesListWhatIsSafeToRead) {
         "X.EXE          1              D:\\A\\                                   \r\n"
         "W.EXE          2              D:\\L\\                                   \r\n";
     expect_listing(progscan({"E", "D", "E"}, {{'D', &d}, {'E', &e}}), expected);
+}
+
+TEST(Progscan, CrossLinkedDirectoriesAreWalkedOnceByTheFirstEntry) {
+    // Each Xn names the first cluster of its sibling Dn, which comes first.
+    const char* tree =
+        "dir D1\ndir X1\nfile R.EXE 1\n"
+        "dir D1/D2\ndir D1/X2.EXE\nfile D1/F1.EXE 1\n"
+        "dir D1/D2/D3\ndir D1/D2/X3\nfile D1/D2/F2.EXE 2\n"
+        "file D1/D2/D3/F3.EXE 3\n";
+    // Nothing is listed under an X, but X2.EXE's own name still matches.
+    const std::string expected =
+        "F3.EXE         3              D:\\D1\\D2\\D3\\                            \r\n"
+        "F2.EXE         2              D:\\D1\\D2\\                               \r\n"
+        "X2.EXE         0              D:\\D1\\                                  \r\n"
+        "F1.EXE         1              D:\\D1\\                                  \r\n"
+        "R.EXE          1              D:\\                                     \r\n";
+    for (Fat fat : {Fat::Fat12, Fat::Fat32}) {
+        Image d(fat, tree);
+        d.set_entry_cluster("X1", d.entry_cluster("D1"));
+        d.set_entry_cluster("X2.EXE", d.entry_cluster("D2"));
+        d.set_entry_cluster("X3", d.entry_cluster("D3"));
+        expect_listing(progscan({"D"}, {{'D', &d}}), expected);
+    }
+}
+
+TEST(Progscan, DriveThatIsNoFileOrDeviceOfAVolumeListsNothing) {
+    Image d(Fat::Fat12, "file P.EXE 5\n");
+    // A FIFO with no writer would block an ordinary open for good.
+    const std::string fifo = d.folder() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string expected =
+        "P.EXE          5              D:\\                                     \r\n";
+    for (const std::string& path : {fifo, d.folder(), std::string("/dev/null")}) {
+        const ScanResult result =
+            progscan({"F", "D"}, {"DOS_DRIVE_F=" + path, "DOS_DRIVE_D=" + d.path()});
+        expect_listing(result, expected);
+    }
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ bool fill_field(const char* text, std::size_t length, bool wildcards, char* fiel
     return true;
 }
 
+// Character `i` of the entry's 11-character name, as a template spells it.
+char name_char(const std::uint8_t* entry, int i) {
+    return upper(static_cast<char>(i == 0 && entry[0] == kanji_e5 ? deleted_mark : entry[i]));
+}
+
 }  // namespace
 
 EntryKind entry_kind(const std::uint8_t* entry) {
@@ -75,11 +80,13 @@ bool make_template(const char* component, std::size_t length, bool wildcards, ch
     return fill_field(dot + 1, length - name_length - 1, wildcards, out + 8, 3);
 }
 
+void entry_name(const std::uint8_t* entry, char out[11]) {
+    for (int i = 0; i < 11; ++i) out[i] = name_char(entry, i);
+}
+
 bool name_matches(const std::uint8_t* entry, const char pattern[11]) {
     for (int i = 0; i < 11; ++i) {
-        if (pattern[i] == '?') continue;
-        char c = static_cast<char>(i == 0 && entry[0] == kanji_e5 ? deleted_mark : entry[i]);
-        if (upper(c) != pattern[i]) return false;
+        if (pattern[i] != '?' && name_char(entry, i) != pattern[i]) return false;
     }
     return true;
 }

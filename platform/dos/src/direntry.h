@@ -19,6 +19,10 @@ std::uint32_t entry_cluster(const std::uint8_t* entry, bool fat32);
 // Returns true for a valid component, false otherwise.
 bool make_template(const char* component, std::size_t length, bool wildcards, char out[11]);
 
+// Writes the entry's 11-character name as a template spells it: upper-cased,
+// with a first byte 0x05 standing for 0xE5.
+void entry_name(const std::uint8_t* entry, char out[11]);
+
 // Returns true when the entry's name matches the 11-character template.
 bool name_matches(const std::uint8_t* entry, const char pattern[11]);
 

@@ -17,20 +17,30 @@ enum class DriveState { Unknown, Absent, Present };
 struct Drive {
     DriveState state = DriveState::Unknown;
     Volume volume;
+    DirectoryIndex index;
     void* mapping = nullptr;  // ours to unmap; null for a mounted buffer
     std::size_t mapping_bytes = 0;
 };
 
 std::array<Drive, drive_count> drives;
 
+// Only these hold a volume; anything else (a FIFO, a socket, a terminal, a
+// directory) is no drive, and is found out so without opening it.
+bool holds_volume(const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
+}
+
 // Maps the image or device at `path` read only. Returns true and sets
-// `drive`'s mapping, or false when it cannot be opened or is empty.
+// `drive`'s mapping, or false when it cannot be opened, is empty or is
+// neither a regular file nor a block device.
 bool map_image(const char* path, Drive* drive) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat info {};
+    if (::stat(path, &info) != 0 || !holds_volume(info)) return false;
+    // Non-blocking, should the path be swapped for a FIFO since the stat.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
     off_t bytes = 0;
-    if (::fstat(fd, &info) == 0) {
+    if (::fstat(fd, &info) == 0 && holds_volume(info)) {
         // A block device reports no size in stat; its end tells it.
         bytes = S_ISREG(info.st_mode) ? info.st_size : ::lseek(fd, 0, SEEK_END);
     }
@@ -71,6 +81,11 @@ const Volume* drive_volume(int index) {
         }
     }
     return drive.state == DriveState::Present ? &drive.volume : nullptr;
+}
+
+DirectoryIndex* drive_index(int index) {
+    if (drive_volume(index) == nullptr) return nullptr;
+    return &drives[static_cast<std::size_t>(index)].index;
 }
 
 bool mount_image(int index, const std::uint8_t* data, std::size_t size) {

@@ -70,23 +70,9 @@ bool passes_mask(const std::uint8_t* entry, EntryKind kind, std::uint8_t mask) {
     return (attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC) & ~mask) == 0;
 }
 
-// Returns the first cluster of sub-directory `name` of the directory at
-// `cluster`, or -1 when there is none by that name or it is no directory.
-long long find_subdirectory(const Volume& volume, std::uint32_t cluster, const char name[11]) {
-    DirCursor cursor = dos::directory_start(volume, cluster);
-    while (const std::uint8_t* entry = dos::directory_next(volume, &cursor)) {
-        const EntryKind kind = dos::entry_kind(entry);
-        if (kind == EntryKind::End) break;
-        if (kind != EntryKind::File || !dos::name_matches(entry, name)) continue;
-        if ((entry[11] & FA_DIREC) == 0) return -1;
-        return dos::entry_cluster(entry, volume.type == dos::FatType::Fat32);
-    }
-    return -1;
-}
-
 // Resolves "X:\DIR\SUB\PATTERN" into a fresh search state. Returns false for
-// a bad drive, bad syntax, a missing directory or one that leads back into
-// its own ancestors.
+// a bad drive, bad syntax, or a directory that is missing or is not on its
+// one path (a cross-linked entry, or one that leads back to an ancestor).
 bool start_search(const char* path, int attrib, SearchState* state) {
     const std::size_t length = strnlen(path, max_path + 1);
     if (length > max_path || length < 3 || path[1] != ':') return false;
@@ -97,11 +83,11 @@ bool start_search(const char* path, int attrib, SearchState* state) {
     if (drive < 0) return false;
     const Volume* volume = dos::drive_volume(drive);
     if (volume == nullptr) return false;
+    dos::DirectoryIndex* index = dos::drive_index(drive);
 
     // The chain of directories from the root down; the root is cluster 0.
     std::array<std::uint32_t, max_depth> ancestors{};
     std::size_t depth = 1;
-    const std::uint32_t root_cluster = volume->root_cluster;
     const char* at = path + 2;
     if (is_separator(*at)) ++at;
     for (;;) {
@@ -120,14 +106,10 @@ bool start_search(const char* path, int attrib, SearchState* state) {
         } else {
             char name[11];
             if (!dos::make_template(at, component_length, false, name)) return false;
-            const long long found = find_subdirectory(*volume, ancestors[depth - 1], name);
+            // A directory has one path, so none leads back into its ancestors.
+            const long long found = index->subdirectory(*volume, ancestors[depth - 1], name);
             if (found < 0 || depth == max_depth) return false;
-            const auto cluster = static_cast<std::uint32_t>(found);
-            if (cluster == 0 || cluster == root_cluster) return false;
-            for (std::size_t i = 1; i < depth; ++i) {
-                if (ancestors[i] == cluster) return false;
-            }
-            ancestors[depth++] = cluster;
+            ancestors[depth++] = static_cast<std::uint32_t>(found);
         }
         at = end + 1;
     }

@@ -1,12 +1,14 @@
 // Standard output in DOS text mode: '\n' becomes CR LF, fully buffered.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dos/stdio.h"
@@ -27,9 +29,15 @@ void flush_at_exit() {
     dos_fflush_stdout();
 }
 
-void put(char c) {
-    if (out.used == out.buffer.size()) dos_fflush_stdout();
-    out.buffer[out.used++] = c;
+void append(const char* text, std::size_t count) {
+    while (count > 0) {
+        if (out.used == out.buffer.size()) dos_fflush_stdout();
+        const std::size_t part = std::min(count, out.buffer.size() - out.used);
+        std::memcpy(out.buffer.data() + out.used, text, part);
+        out.used += part;
+        text += part;
+        count -= part;
+    }
 }
 
 }  // namespace
@@ -58,24 +66,30 @@ int dos_printf(const char* format, ...) {
         std::signal(SIGPIPE, SIG_IGN);
         std::atexit(flush_at_exit);
     }
-    std::array<char, 512> local{};
+    char local[512];  // vsnprintf fills it
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(local.data(), local.size(), format, args);
+    const int length = std::vsnprintf(local, sizeof local, format, args);
     va_end(args);
     if (length < 0) return -1;
-    const char* text = local.data();
+    const char* text = local;
     std::string large;
-    if (static_cast<std::size_t>(length) >= local.size()) {
+    if (static_cast<std::size_t>(length) >= sizeof local) {
         large.resize(static_cast<std::size_t>(length) + 1);
         va_start(args, format);
         std::vsnprintf(large.data(), large.size(), format, args);
         va_end(args);
         text = large.data();
     }
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == '\n') put('\r');
-        put(text[i]);
+    const char* const end = text + length;
+    while (text < end) {
+        const auto* line_feed =
+            static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+        const char* stop = line_feed != nullptr ? line_feed : end;
+        append(text, static_cast<std::size_t>(stop - text));
+        if (line_feed == nullptr) break;
+        append("\r\n", 2);
+        text = line_feed + 1;
     }
     return length;
 }

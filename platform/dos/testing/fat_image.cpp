@@ -233,6 +233,12 @@ std::uint32_t Image::entry_cluster(std::string_view name) const {
     return cluster;
 }
 
+void Image::set_entry_cluster(std::string_view name, std::uint32_t cluster) const {
+    const std::uint64_t entry = entry_offset(name);
+    write_le16(entry + 26, static_cast<std::uint16_t>(cluster));
+    write_le16(entry + 20, static_cast<std::uint16_t>(cluster >> 16));
+}
+
 namespace {
 
 // Offset of FAT copy `copy`, and how many copies there are.

@@ -37,6 +37,8 @@ class Image {
     std::uint64_t entry_offset(std::string_view name) const;
     // First cluster of that entry.
     std::uint32_t entry_cluster(std::string_view name) const;
+    // Makes that entry name `cluster` as its first cluster.
+    void set_entry_cluster(std::string_view name, std::uint32_t cluster) const;
     // The FAT entry of `cluster` (first FAT).
     std::uint32_t fat(std::uint32_t cluster) const;
     // Sets the FAT entry of `cluster` to `value` in every FAT copy.

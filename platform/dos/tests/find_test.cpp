@@ -250,6 +250,39 @@ TEST_F(CorruptTest, DirectoryPointingBackAtAnAncestorCannotBeSearched) {
     }
 }
 
+TEST_F(CorruptTest, CrossLinkedDirectoryKeepsTheFirstPathThatReachesIt) {
+    for (Fat fat : {Fat::Fat12, Fat::Fat32}) {
+        Image image(fat, "dir A\nfile A/X.EXE 1\ndir A/S\nfile A/S/Y.EXE 1\ndir B\n");
+        image.set_entry_cluster("B", image.entry_cluster("A"));
+        use_drive_c(image);
+        // B is reached first here, so A is the entry without a way in.
+        EXPECT_EQ(names("C:\\B\\*.EXE", 0), (Names{"X.EXE"}));
+        EXPECT_EQ(names("C:\\A\\*.EXE", 0), (Names{"!"}));
+        EXPECT_EQ(names("C:\\A\\S\\*.EXE", 0), (Names{"!"}));
+        EXPECT_EQ(names("C:\\B\\S\\..\\.\\S\\*.EXE", 0), (Names{"Y.EXE"}));
+        EXPECT_EQ(names("C:\\*.*", FA_DIREC), (Names{"A", "B"}));
+    }
+}
+
+TEST_F(CorruptTest, FirstEntryOfADuplicatedNameIsTheOneFound) {
+    struct Case {
+        const char* tree;
+        Names expected;
+    };
+    // mtools makes no duplicates: the second entry is renamed to SUB after.
+    const Case cases[] = {
+        {"dir SUB\nfile SUB/X.EXE 1\nfile SUZ 1\n", {"X.EXE"}},
+        {"file SUZ 1\ndir SUB\nfile SUB/X.EXE 1\n", {"!"}},
+        {"dir SUB\nfile SUB/X.EXE 1\ndir SUZ\nfile SUZ/Y.EXE 1\n", {"X.EXE"}},
+    };
+    for (const Case& c : cases) {
+        Image image(Fat::Fat12, c.tree);
+        image.write(image.entry_offset("SUZ") + 2, {'B'});
+        use_drive_c(image);
+        EXPECT_EQ(names("C:\\SUB\\*.EXE", 0), c.expected) << c.tree;
+    }
+}
+
 TEST_F(CorruptTest, BadBootSectorMeansNoDrive) {
     struct Case {
         const char* what;
