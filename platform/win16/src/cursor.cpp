@@ -11,9 +11,6 @@
 
 namespace win16 {
 namespace detail {
-
-const ResourceTable* module_resources(HINSTANCE inst);
-
 namespace {
 
 constexpr int kCursorSize = 32;

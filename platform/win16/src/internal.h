@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "win16/resource.h"
 #include "win16/system.h"
 #include "win16/windows.h"
 
@@ -93,6 +94,11 @@ std::vector<BYTE> cursor_object(int x_hot, int y_hot, int width, int height, con
                                 const BYTE* xor_rows);
 void reset_cursors();
 void forget_module_cursors(HINSTANCE inst);
+
+// ---- modules ----
+
+// The resource table of a loaded module, or nullptr when inst names none.
+const ResourceTable* module_resources(HINSTANCE inst);
 
 // ---- the other parts' fresh starts ----
 void reset_modules();
