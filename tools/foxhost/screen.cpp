@@ -64,8 +64,10 @@ void Screen::attach() {
         }
         return IDOK;
     });
-    shown_ = cursor_text(IDC_ARROW_ID);
-    if (show_) win16::set_tick_observer([this] { show_arrow(); });
+    if (show_) {
+        shown_ = cursor_text(IDC_ARROW_ID);
+        win16::set_tick_observer([this] { show_arrow(); });
+    }
 }
 
 void Screen::display(WORD idc) {
